@@ -1,0 +1,207 @@
+#include "TempFolder.h"
+#include "World.h"
+#include "server/mail/MailMessage.h"
+#include "server/mail/MailQueue.h"
+#include "server/mail/MailTexts.h"
+#include "server/mail/OutboxDelivery.h"
+#include "server/mail/SmtpDelivery.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace clockwell::server::test {
+
+namespace {
+
+const Instant Now = instantOf("2026-11-21T08:15:00.123Z");
+
+/// Fails as often as it is told, then keeps what it gets.
+class ScriptedDelivery : public MailDelivery
+{
+public:
+    struct Record
+    {
+        std::atomic<int> attempts{0};
+        std::atomic<int> delivered{0};
+    };
+    ScriptedDelivery(Record &record, int failures, DeliveryError::Kind kind)
+        : m_record(record), m_failures(failures), m_kind(kind)
+    {}
+    void deliver(const Mail &, const std::atomic<bool> &) override
+    {
+        if (++m_record.attempts <= m_failures)
+            throw DeliveryError{m_kind, "scripted"};
+        ++m_record.delivered;
+    }
+
+private:
+    Record &m_record;
+    int m_failures;
+    DeliveryError::Kind m_kind;
+};
+
+bool within(std::chrono::seconds limit, const std::function<bool()> &holds)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!holds() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    return holds();
+}
+
+MailQueueOptions quick(std::size_t pauses)
+{
+    MailQueueOptions options;
+    options.pauses.assign(pauses, std::chrono::milliseconds{10});
+    return options;
+}
+
+} // namespace
+
+TEST(MailMessageTest, HeadersAndBodyAreOfTheStandardsForm)
+{
+    EXPECT_EQ(messageText({"kim@example.org", "Hello", "One\nTwo\n"}, "clock@example.com", Now, "id-1"),
+              "From: Clockwell <clock@example.com>\r\nTo: <kim@example.org>\r\nSubject: Hello\r\n"
+              "Date: Sat, 21 Nov 2026 08:15:00 +0000\r\nMessage-ID: <id-1@example.com>\r\n"
+              "Auto-Submitted: auto-generated\r\nMIME-Version: 1.0\r\n"
+              "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+              "One\r\nTwo\r\n");
+}
+
+TEST(MailMessageTest, HeaderValuesCannotAddHeaders)
+{
+    EXPECT_EQ(headerValue("a\r\nBcc: eve@example.org"), "a  Bcc: eve@example.org");
+    const std::string text = messageText({"kim@example.org\r\nBcc: eve@example.org", "x\nBcc: y", "."},
+                                         "a@example.com", Now, "id-1");
+    EXPECT_EQ(text.find("\nBcc"), std::string::npos);
+}
+
+TEST(MailMessageTest, OtherScriptsBecomeEncodedWordsOfWholeCharacters)
+{
+    EXPECT_EQ(headerValue("Zo\xC3\xAB"), "=?UTF-8?B?Wm/Dqw==?=");
+    EXPECT_EQ(headerValue("=?utf-8?q?x?="), "=?UTF-8?B?PT91dGYtOD9xP3g/PQ==?="); // no word that was not ours
+    std::string name;
+    for (int i = 0; i < 20; ++i)
+        name += "\xE9\x99\x88";
+    EXPECT_EQ(headerValue(name),
+              "=?UTF-8?B?6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI6ZmI?=\r\n"
+              " =?UTF-8?B?6ZmI6ZmI6ZmI6ZmI6ZmI?=");
+}
+
+TEST(MailMessageTest, QuotedPrintableKeepsEveryLineShort)
+{
+    EXPECT_EQ(quotedPrintable("a=b \xC3\xA9 \n"), "a=3Db =C3=A9=20\r\n");
+    const std::string encoded = quotedPrintable(std::string(200, 'x') + "\n");
+    EXPECT_EQ(encoded, std::string(75, 'x') + "=\r\n" + std::string(75, 'x') + "=\r\n" +
+                           std::string(50, 'x') + "\r\n");
+}
+
+TEST(MailTextsTest, CodeAndItsLifeAreInTheText)
+{
+    for (const Mail &mail :
+         {verificationMail("kim@example.org", "012345"), resetMail("kim@example.org", "012345")}) {
+        EXPECT_NE(mail.text.find("    012345\n"), std::string::npos);
+        EXPECT_NE(mail.text.find("10 minutes"), std::string::npos);
+        EXPECT_NE(mail.text.find("ignore this message"), std::string::npos);
+        EXPECT_NE(mail.text.find("Clockwell"), std::string::npos);
+        EXPECT_EQ(mail.subject.find("012345"), std::string::npos); // subjects show on locked screens
+    }
+}
+
+TEST(OutboxDeliveryTest, FilesAreForTheirOwnerAndSortByTime)
+{
+    const TempFolder folder;
+    const std::string outbox = folder.file("outbox");
+    OutboxDelivery delivery{outbox, "a@example.com", [] { return Now; }};
+    const std::atomic<bool> giveUp{false};
+    for (const char *subject : {"first", "second", "third"})
+        delivery.deliver({"kim@example.org", subject, "text\n"}, giveUp);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator{outbox})
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    ASSERT_EQ(names.size(), 3U); // and nothing unfinished
+    EXPECT_TRUE(names[0].starts_with("20261121T081500.123Z-"));
+    EXPECT_TRUE(names[0].ends_with(".eml"));
+    EXPECT_NE(readFile(outbox + "/" + names[0]).find("Subject: first\r\n"), std::string::npos);
+    EXPECT_NE(readFile(outbox + "/" + names[2]).find("Subject: third\r\n"), std::string::npos);
+    struct stat facts
+    {};
+    ASSERT_EQ(::stat(outbox.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777U, 0700U);
+    ASSERT_EQ(::stat((outbox + "/" + names[0]).c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777U, 0600U);
+}
+
+TEST(OutboxDeliveryTest, FolderThatOthersCanReadIsRefused)
+{
+    const TempFolder folder;
+    const std::string outbox = folder.file("outbox");
+    std::filesystem::create_directory(outbox);
+    std::filesystem::permissions(outbox, std::filesystem::perms{0755});
+    EXPECT_THROW(OutboxDelivery(outbox, "a@example.com", [] { return Now; }), std::runtime_error);
+}
+
+TEST(MailQueueTest, TransientFailuresAreTriedAgain)
+{
+    ScriptedDelivery::Record record;
+    MailQueue queue{std::make_unique<ScriptedDelivery>(record, 2, DeliveryError::Kind::Transient), quick(3)};
+    queue.post({});
+    EXPECT_TRUE(within(std::chrono::seconds{5}, [&] { return record.delivered == 1; }));
+    EXPECT_EQ(record.attempts, 3);
+}
+
+TEST(MailQueueTest, AttemptsAreBounded)
+{
+    ScriptedDelivery::Record record;
+    {
+        MailQueue queue{std::make_unique<ScriptedDelivery>(record, 1000, DeliveryError::Kind::Transient),
+                        quick(3)};
+        queue.post({});
+        EXPECT_TRUE(within(std::chrono::seconds{5}, [&] { return record.attempts == 4; }));
+    }
+    EXPECT_EQ(record.attempts, 4);
+}
+
+TEST(MailQueueTest, PermanentFailuresAreNotTriedAgainAndStopNobodyElse)
+{
+    ScriptedDelivery::Record record;
+    {
+        MailQueue queue{std::make_unique<ScriptedDelivery>(record, 1, DeliveryError::Kind::Permanent),
+                        quick(3)};
+        queue.post({});
+        queue.post({});
+    }
+    EXPECT_EQ(record.attempts, 2);
+    EXPECT_EQ(record.delivered, 1);
+}
+
+TEST(MailQueueTest, WhatWaitsIsTriedOnceMoreAtTheEnd)
+{
+    ScriptedDelivery::Record record;
+    {
+        MailQueueOptions options;
+        options.pauses = {std::chrono::minutes{5}};
+        MailQueue queue{std::make_unique<ScriptedDelivery>(record, 1, DeliveryError::Kind::Transient),
+                        options};
+        queue.post({});
+        EXPECT_TRUE(within(std::chrono::seconds{5}, [&] { return record.attempts == 1; }));
+    }
+    EXPECT_EQ(record.delivered, 1);
+}
+
+TEST(SmtpUrlTest, OnlyHostAndPortAreTaken)
+{
+    for (const char *url : {"smtp://127.0.0.1:25", "smtps://mail.example.org", "smtp://[::1]:2525"})
+        EXPECT_TRUE(isSmtpUrl(url)) << url;
+    for (const char *url : {"", "smtp://", "http://example.org", "smtp://user:secret@example.org",
+                            "smtp://example.org/x", "smtp://a b", "SMTP//x"})
+        EXPECT_FALSE(isSmtpUrl(url)) << url;
+}
+
+} // namespace clockwell::server::test
